@@ -10,19 +10,31 @@
 
 namespace masuvo {
 
-const char* OwnProgramPath() {
-    static const std::string path = [] {
+namespace {
+
+// The program's own file, or why it could not be read.
+struct OwnProgram {
+    std::string path;
+    std::string failure;
+};
+
+const OwnProgram& ThisProgram() {
+    static const OwnProgram own = [] {
         std::error_code ec;
         const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-        return ec ? std::string() : self.string();
+        return ec ? OwnProgram{std::string(), ec.message()} : OwnProgram{self.string(), std::string()};
     }();
-    return path.c_str();
+    return own;
 }
+
+}  // namespace
+
+const char* OwnProgramPath() { return ThisProgram().path.c_str(); }
 
 void RunSiblingProgram(const char* caller, const char* name, char** argv) {
     const std::string self = OwnProgramPath();
     if (self.empty()) {
-        std::fprintf(stderr, "%s: cannot find its own program file: %s\n", caller, std::strerror(errno));
+        std::fprintf(stderr, "%s: cannot find its own program file: %s\n", caller, ThisProgram().failure.c_str());
         return;
     }
     const std::filesystem::path folder = std::filesystem::path(self).parent_path();
