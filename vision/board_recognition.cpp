@@ -184,11 +184,16 @@ bool ReadBoard(const DigitModel& model, const cv::Mat& source, bool camera, Boar
     // with more digits. Not for camera frames: most show no grid yet, and
     // each must be quick.
     if (camera || grey.empty() || reading.report.failure == RecognitionFailure::NoModel) return read;
-    if (read && RuleRank(reading.rules) < RuleRank(RuleOutcome::kSeveral)) return read;
+    if (read && reading.rules == RuleOutcome::kHolds) return read;
     BoardReading even;
     const bool evenRead = ReadGrey(model, source, EvenLight(grey), camera, even, nullptr);
-    const bool better = evenRead && (!read || RuleRank(even.rules) < RuleRank(reading.rules) ||
-                                     (even.rules == reading.rules && DigitCount(even.digits) > DigitCount(reading.digits)));
+    bool better = evenRead && (!read || RuleRank(even.rules) < RuleRank(reading.rules) ||
+                               (even.rules == reading.rules && DigitCount(even.digits) > DigitCount(reading.digits)));
+    // A mended reading is kept unless the even light shows a digit the
+    // shadow or band hid, on a board that holds as read: otherwise a mend
+    // and an even-light reading that holds are as likely to be right.
+    if (better && read && reading.rules == RuleOutcome::kMended)
+        better = even.rules == RuleOutcome::kHolds && DigitCount(even.digits) > DigitCount(reading.digits);
     if (better) {
         reading = even;
         return true;

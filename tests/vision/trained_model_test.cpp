@@ -217,19 +217,35 @@ TEST(TrainedModel, ReadsThePuzzleNotTheSolutionPrintedBesideIt) {
 
 // Phone photographs of newspaper puzzles, read exactly: dark surroundings
 // and grey print (36), a turned page in perspective (111), a bent page whose
-// inner lines bow away from the outline's perspective (opencv_sudoku).
+// inner lines bow away from the outline's perspective (opencv_sudoku), and
+// pale red print with a pink band across the middle (143): in the band a
+// given fades into the paper, the board read without it still has one
+// solution only after a mend, and under even light the given shows again.
 TEST(TrainedModel, ReadsPhotographedPuzzles) {
     DigitModel model;
     std::string message;
     ASSERT_TRUE(ReadDigitModel(kShippedModel, model, message)) << message;
     const std::string folder = MASUVO_TEST_PHOTOS;
-    for (const char* name : {"image36.jpg", "image111.jpg", "opencv_sudoku.png"}) {
-        SCOPED_TRACE(name);
-        const std::string path = folder + "/" + name;
+    struct Case {
+        const char* name;
+        Light light;  // null: as taken
+    };
+    const Case cases[] = {
+        {"image36.jpg", nullptr},
+        {"image111.jpg", nullptr},
+        {"opencv_sudoku.png", nullptr},
+        {"image143.jpg", nullptr},
+        {"image143.jpg",
+         [](float, float y) { return y >= 0.45f && y < 0.55f ? cv::Vec3f(0.75f, 0.6f, 0.95f) : cv::Vec3f(1, 1, 1); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.light ? " under a pink band" : ""));
+        const std::string path = folder + "/" + c.name;
         cv::Mat photo;
         PictureFailure failure;
         DecodePictureFile(path, photo, failure);
         ASSERT_FALSE(photo.empty()) << path;
+        if (c.light) Lit(photo, c.light);
         // The truth: two lines about the camera, then nine rows of nine
         // digits, 0 for an empty cell.
         std::ifstream truthFile(path.substr(0, path.rfind('.')) + ".dat");
