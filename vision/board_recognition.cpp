@@ -177,12 +177,12 @@ bool ReadBoard(const DigitModel& model, const cv::Mat& source, bool camera, Boar
     const cv::Mat grey = GreyPicture(source);
     const bool read = ReadGrey(model, source, grey, camera, reading, preview);
     // A shadow's edge, light falling off or a coloured band can hide the
-    // grid's outline, blank the cells in the dark (several solutions) or
-    // darken paper into ink (a broken rule). A picture that gives no board,
-    // or no single solution, is read again under even light, and that
-    // reading taken when it is nearer one board to hand over, or as near
-    // with more digits. Not for camera frames: most show no grid yet, and
-    // each must be quick.
+    // grid's outline, blank the cells in the dark (several solutions, or one
+    // only after a mend) or darken paper into ink (a broken rule). A picture
+    // that gives no board, or no single solution as read, is read again
+    // under even light, and that reading taken when it is nearer one board
+    // to hand over, or as near with more digits. Not for camera frames: most
+    // show no grid yet, and each must be quick.
     if (camera || grey.empty() || reading.report.failure == RecognitionFailure::NoModel) return read;
     if (read && reading.rules == RuleOutcome::kHolds) return read;
     BoardReading even;
