@@ -170,6 +170,41 @@ int DigitCount(const BoardDigits& digits) {
     return static_cast<int>(std::count_if(digits.begin(), digits.end(), [](int d) { return d != 0; }));
 }
 
+// A cell read empty whose vote was split: a given the light may have faded.
+bool HasDoubtfulEmptyCell(const BoardReading& reading) {
+    for (int cell = 0; cell < kBoardCells; ++cell)
+        if (reading.doubtful[cell] && reading.digits[cell] == 0) return true;
+    return false;
+}
+
+// True when more holds every digit of fewer and some more besides.
+bool AddsDigitsOnly(const BoardDigits& fewer, const BoardDigits& more) {
+    for (int cell = 0; cell < kBoardCells; ++cell)
+        if (fewer[cell] != 0 && fewer[cell] != more[cell]) return false;
+    return DigitCount(more) > DigitCount(fewer);
+}
+
+// Whether the reading under even light is the one to hand over.
+bool TakeEvenLightReading(bool read, const BoardReading& reading, const BoardReading& even) {
+    if (!read) return true;
+    switch (reading.rules) {
+        case RuleOutcome::kHolds:
+            // Digits added to a board with one solution are that solution's
+            // own, so a reading that only adds is safe to take.
+            return even.rules == RuleOutcome::kHolds && AddsDigitsOnly(reading.digits, even.digits);
+        case RuleOutcome::kMended:
+            // A mend and an even-light reading that holds are as likely to
+            // be right, unless the even light shows a digit the first
+            // reading lost.
+            return even.rules == RuleOutcome::kHolds && DigitCount(even.digits) > DigitCount(reading.digits);
+        case RuleOutcome::kSeveral:
+        case RuleOutcome::kBroken:
+            break;
+    }
+    return RuleRank(even.rules) < RuleRank(reading.rules) ||
+           (even.rules == reading.rules && DigitCount(even.digits) > DigitCount(reading.digits));
+}
+
 }  // namespace
 
 bool ReadBoard(const DigitModel& model, const cv::Mat& source, bool camera, BoardReading& reading,
@@ -177,24 +212,18 @@ bool ReadBoard(const DigitModel& model, const cv::Mat& source, bool camera, Boar
     const cv::Mat grey = GreyPicture(source);
     const bool read = ReadGrey(model, source, grey, camera, reading, preview);
     // A shadow's edge, light falling off or a coloured band can hide the
-    // grid's outline, blank the cells in the dark (several solutions, or one
-    // only after a mend) or darken paper into ink (a broken rule). A picture
-    // that gives no board, or no single solution as read, is read again
-    // under even light, and that reading taken when it is nearer one board
-    // to hand over, or as near with more digits. Not for camera frames: most
-    // show no grid yet, and each must be quick.
+    // grid's outline, blank the cells in the dark (several solutions, one
+    // only after a mend, or a given lost from a board that still holds) or
+    // darken paper into ink (a broken rule). A picture that gives no board,
+    // no single solution as read, or an empty cell read with doubt, is read
+    // again under even light, and that reading taken when it is nearer one
+    // board to hand over, or as near with more digits. Not for camera
+    // frames: most show no grid yet, and each must be quick.
     if (camera || grey.empty() || reading.report.failure == RecognitionFailure::NoModel) return read;
-    if (read && reading.rules == RuleOutcome::kHolds) return read;
+    if (read && reading.rules == RuleOutcome::kHolds && !HasDoubtfulEmptyCell(reading)) return read;
     BoardReading even;
     const bool evenRead = ReadGrey(model, source, EvenLight(grey), camera, even, nullptr);
-    bool better = evenRead && (!read || RuleRank(even.rules) < RuleRank(reading.rules) ||
-                               (even.rules == reading.rules && DigitCount(even.digits) > DigitCount(reading.digits)));
-    // A mended reading is kept unless the even light shows a digit the
-    // shadow or band hid, on a board that holds as read: otherwise a mend
-    // and an even-light reading that holds are as likely to be right.
-    if (better && read && reading.rules == RuleOutcome::kMended)
-        better = even.rules == RuleOutcome::kHolds && DigitCount(even.digits) > DigitCount(reading.digits);
-    if (better) {
+    if (evenRead && TakeEvenLightReading(read, reading, even)) {
         reading = even;
         return true;
     }

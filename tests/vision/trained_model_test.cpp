@@ -218,9 +218,10 @@ TEST(TrainedModel, ReadsThePuzzleNotTheSolutionPrintedBesideIt) {
 // Phone photographs of newspaper puzzles, read exactly: dark surroundings
 // and grey print (36), a turned page in perspective (111), a bent page whose
 // inner lines bow away from the outline's perspective (opencv_sudoku), and
-// pale red print with a pink band across the middle (143): in the band a
-// given fades into the paper, the board read without it still has one
-// solution only after a mend, and under even light the given shows again.
+// pale red print with a pink band (143) or a blue band (72, the same page)
+// across the middle: in the band a given fades into the paper, and the board read without it has one
+// solution after a mend (pink) or as read, with the lost given's cell in
+// doubt (blue); under even light the given shows again.
 TEST(TrainedModel, ReadsPhotographedPuzzles) {
     DigitModel model;
     std::string message;
@@ -237,9 +238,11 @@ TEST(TrainedModel, ReadsPhotographedPuzzles) {
         {"image143.jpg", nullptr},
         {"image143.jpg",
          [](float, float y) { return y >= 0.45f && y < 0.55f ? cv::Vec3f(0.75f, 0.6f, 0.95f) : cv::Vec3f(1, 1, 1); }},
+        {"image72.jpg",
+         [](float, float y) { return y >= 0.45f && y < 0.55f ? cv::Vec3f(0.95f, 0.75f, 0.45f) : cv::Vec3f(1, 1, 1); }},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.name) + (c.light ? " under a pink band" : ""));
+        SCOPED_TRACE(std::string(c.name) + (c.light ? " under a band" : ""));
         const std::string path = folder + "/" + c.name;
         cv::Mat photo;
         PictureFailure failure;
