@@ -219,7 +219,9 @@ int main(int argc, char** argv) {
             wrong += cells;
             if (cells == 0) continue;
             if (!save.empty()) {
-                std::string file = save + "/" + damage.name + " " + photo.name + ".png";
+                std::string file = std::string(damage.name) + " " + photo.name + ".png";
+                std::replace(file.begin(), file.end(), '/', '_');  // "sigma 1/250": no folder
+                file = save + "/" + file;
                 QImage(damaged.data, damaged.cols, damaged.rows, static_cast<qsizetype>(damaged.step),
                        QImage::Format_BGR888)
                     .save(QString::fromStdString(file));
