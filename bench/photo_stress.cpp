@@ -2,7 +2,8 @@
 // truth IMAGE.dat, see photo_accuracy.sh) tilted, turned, blurred, noisy,
 // saved as poor JPEG, unevenly lit, shadowed, with a coloured band across it
 // and scaled down, each read as the import reads a picture. Prints per
-// damage the boards read exactly, refused and the cells wrong, and the
+// damage the boards read exactly, refused, the cells wrong and those of them
+// on boards handed over that are not marked doubtful, and the
 // photos that fail under it, to show where the reading gives way.
 //
 //   photo_stress PHOTO_FOLDER LIST [--model PATH] [--only NAME[,NAME]...]
@@ -201,7 +202,7 @@ int main(int argc, char** argv) {
     }
     std::printf("%zu photos\n", photos.size());
     for (const Damage& damage : Damages()) {
-        int exact = 0, refused = 0, wrong = 0;
+        int exact = 0, refused = 0, wrong = 0, unmarked = 0;
         std::ostringstream failing;
         for (const Photo& photo : photos) {
             // Seeded by the photo's name: a photo is damaged alike whether
@@ -213,7 +214,13 @@ int main(int argc, char** argv) {
             masuvo::BoardReading reading;
             const bool read = masuvo::ReadBoard(model, damaged, false, reading);
             int cells = 0;
-            for (int k = 0; k < 81; ++k) cells += (read ? reading.digits[k] : 0) != photo.truth[k] - '0';
+            for (int k = 0; k < 81; ++k) {
+                const bool cellWrong = (read ? reading.digits[k] : 0) != photo.truth[k] - '0';
+                cells += cellWrong;
+                // What misleads the player: a wrong cell on a board handed
+                // over that is not marked for checking.
+                unmarked += read && cellWrong && !reading.doubtful[k];
+            }
             exact += cells == 0;
             refused += !read;
             wrong += cells;
@@ -231,8 +238,9 @@ int main(int argc, char** argv) {
             else failing << masuvo::RecognitionFailureText(reading.report.failure);
             failing << ')';
         }
-        std::printf("%-36s exact %3d of %zu, refused %2d, cells wrong %4d (%.2f %%)\n   %s\n", damage.name, exact,
-                    photos.size(), refused, wrong, 100.0 * wrong / (81.0 * photos.size()), failing.str().c_str());
+        std::printf("%-36s exact %3d of %zu, refused %2d, cells wrong %4d (%.2f %%), unmarked %3d\n   %s\n",
+                    damage.name, exact, photos.size(), refused, wrong, 100.0 * wrong / (81.0 * photos.size()),
+                    unmarked, failing.str().c_str());
     }
     return 0;
 }
