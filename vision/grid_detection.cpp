@@ -141,6 +141,12 @@ void TakeLargerGridUnderEvenLight(const cv::Mat& grey, Corners& corners) {
     if (QuadArea(even) > 1.2 * QuadArea(corners) && FitLatticeToLines(grey, even)) corners = even;
 }
 
+// True when all ten printed lines each way lie where the corners put them.
+bool LinesWhereFound(const cv::Mat& grey, const Corners& corners) {
+    const LatticeFit fit = MeasureLatticeFit(grey, corners);
+    return fit.x == 1.0 && fit.y == 1.0;
+}
+
 void DrawCornerMarks(cv::Mat& preview, const Corners& c) {
     const auto rounded = [](cv::Point2f p) { return cv::Point(cvRound(p.x), cvRound(p.y)); };
     for (int k = 0; k < 4; ++k) {
@@ -286,7 +292,25 @@ bool LocateGrid(const cv::Mat& source, const cv::Mat& grey, bool camera, GridLoc
     }
     if (found != OutlineSource::kPlain) {
         bool misfit = false, largerPassedOver = false;
-        switch (FindPhotoGridOutline(grey, corners, &largerPassedOver)) {
+        PhotoOutline outline = FindPhotoGridOutline(grey, corners, &largerPassedOver);
+        if (outline == PhotoOutline::kCornerOutside ||
+            (outline == PhotoOutline::kFound && !LinesWhereFound(grey, corners))) {
+            // An outline the printed lines do not bear out where it lies, or
+            // one the frame cuts: under blur the grid may have joined print
+            // beside it, or a rule running off the page. Searched again with
+            // stricter ink, an outline whose ten lines each way all lie where
+            // its corners put them is the grid. A grid that does run out of
+            // the picture shows no such outline: its visible part lacks the
+            // outer line the frame cuts off.
+            Corners strict;
+            if (FindPhotoGridOutline(grey, strict, nullptr, kStrictPhotoInkOffset) == PhotoOutline::kFound &&
+                LinesWhereFound(grey, strict)) {
+                corners = strict;
+                outline = PhotoOutline::kFound;
+                largerPassedOver = false;
+            }
+        }
+        switch (outline) {
             case PhotoOutline::kFound:
                 found = OutlineSource::kPhoto;
                 misfit = !FitLatticeToLines(grey, corners);

@@ -111,11 +111,11 @@ bool CutByPictureEdge(const std::vector<cv::Point>& hull, const cv::Mat& ink) {
 
 // Ink against the neighbourhood: grey lines under uneven light count, and
 // uniform dark surroundings do not.
-cv::Mat PhotoInk(const cv::Mat& grey) {
+cv::Mat PhotoInk(const cv::Mat& grey, double offset = kPhotoInkOffset) {
     const int block = std::max(11, (std::min(grey.cols, grey.rows) / 24) | 1);
     cv::Mat smooth, ink;
     cv::GaussianBlur(grey, smooth, cv::Size(5, 5), 0);
-    cv::adaptiveThreshold(smooth, ink, 255, cv::ADAPTIVE_THRESH_MEAN_C, cv::THRESH_BINARY_INV, block, 4);
+    cv::adaptiveThreshold(smooth, ink, 255, cv::ADAPTIVE_THRESH_MEAN_C, cv::THRESH_BINARY_INV, block, offset);
     return ink;
 }
 
@@ -144,11 +144,11 @@ double InkAlongSides(const cv::Mat& ink, const Corners& c) {
 
 }  // namespace
 
-PhotoOutline FindPhotoGridOutline(const cv::Mat& grey, Corners& corners, bool* largerPassedOver) {
+PhotoOutline FindPhotoGridOutline(const cv::Mat& grey, Corners& corners, bool* largerPassedOver, double inkOffset) {
     if (largerPassedOver) *largerPassedOver = false;
     const int width = grey.cols, height = grey.rows;
     if (width < 32 || height < 32) return PhotoOutline::kNone;
-    const cv::Mat ink = PhotoInk(grey);
+    const cv::Mat ink = PhotoInk(grey, inkOffset);
     std::vector<std::vector<cv::Point>> contours;
     cv::findContours(ink, contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_SIMPLE);
     double bestArea = 0.0, largestPassedOver = 0.0;

@@ -1,6 +1,7 @@
 // The digit model that ships with the program: it loads, and it reads
 // printed puzzles drawn here in fonts it was not trained on.
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -230,6 +231,8 @@ TEST(TrainedModel, ReadsPhotographedPuzzles) {
     struct Case {
         const char* name;
         Light light;  // null: as taken
+        // A blur's sigma as a share of the picture's longer side, 0 for none.
+        double blur = 0.0;
     };
     const Case cases[] = {
         {"image36.jpg", nullptr},
@@ -240,15 +243,22 @@ TEST(TrainedModel, ReadsPhotographedPuzzles) {
          [](float, float y) { return y >= 0.45f && y < 0.55f ? cv::Vec3f(0.75f, 0.6f, 0.95f) : cv::Vec3f(1, 1, 1); }},
         {"image72.jpg",
          [](float, float y) { return y >= 0.45f && y < 0.55f ? cv::Vec3f(0.95f, 0.75f, 0.45f) : cv::Vec3f(1, 1, 1); }},
+        // Newspaper pages with the last puzzle's solution printed just
+        // under the grid: blurred, the two outlines join (image1075: into
+        // one whose sides miss the grid's lines; image1077: into one the
+        // frame cuts, with a rule running off the page).
+        {"image1075.jpg", nullptr, 1.0 / 250},
+        {"image1077.jpg", nullptr, 1.0 / 250},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.name) + (c.light ? " under a band" : ""));
+        SCOPED_TRACE(std::string(c.name) + (c.light ? " under a band" : "") + (c.blur > 0 ? " blurred" : ""));
         const std::string path = folder + "/" + c.name;
         cv::Mat photo;
         PictureFailure failure;
         DecodePictureFile(path, photo, failure);
         ASSERT_FALSE(photo.empty()) << path;
         if (c.light) Lit(photo, c.light);
+        if (c.blur > 0) cv::GaussianBlur(photo, photo, cv::Size(0, 0), c.blur * std::max(photo.cols, photo.rows));
         // The truth: two lines about the camera, then nine rows of nine
         // digits, 0 for an empty cell.
         std::ifstream truthFile(path.substr(0, path.rfind('.')) + ".dat");
