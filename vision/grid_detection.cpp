@@ -147,6 +147,13 @@ bool LinesWhereFound(const cv::Mat& grey, const Corners& corners) {
     return fit.x == 1.0 && fit.y == 1.0;
 }
 
+// True when the centre of inner (the mean of its corners) lies inside outer.
+bool CentreWithin(const Corners& inner, const Corners& outer) {
+    const cv::Point2f centre = (inner[0] + inner[1] + inner[2] + inner[3]) / 4.0f;
+    const std::vector<cv::Point2f> polygon(outer.begin(), outer.end());
+    return cv::pointPolygonTest(polygon, centre, false) >= 0;
+}
+
 void DrawCornerMarks(cv::Mat& preview, const Corners& c) {
     const auto rounded = [](cv::Point2f p) { return cv::Point(cvRound(p.x), cvRound(p.y)); };
     for (int k = 0; k < 4; ++k) {
@@ -301,10 +308,14 @@ bool LocateGrid(const cv::Mat& source, const cv::Mat& grey, bool camera, GridLoc
             // stricter ink, an outline whose ten lines each way all lie where
             // its corners put them is the grid. A grid that does run out of
             // the picture shows no such outline: its visible part lacks the
-            // outer line the frame cuts off.
+            // outer line the frame cuts off. Where an outline was found, the
+            // grid sought is within it: a faintly printed puzzle may vanish
+            // under the stricter ink while a sharper grid beside it (the
+            // last puzzle's solution) stays.
             Corners strict;
             if (FindPhotoGridOutline(grey, strict, nullptr, kStrictPhotoInkOffset) == PhotoOutline::kFound &&
-                LinesWhereFound(grey, strict)) {
+                LinesWhereFound(grey, strict) &&
+                (outline == PhotoOutline::kCornerOutside || CentreWithin(strict, corners))) {
                 corners = strict;
                 outline = PhotoOutline::kFound;
                 largerPassedOver = false;

@@ -355,6 +355,36 @@ TEST(DetectGrid, FindsAGridInAGrainyPicture) {
     ExpectCornersNear(found, corners, 6.0f);
 }
 
+// An outline whose lines do not all lie where its corners put them is
+// searched for again with stricter ink (a blurred grid joined to the print
+// beside it); that search keeps to the outline first found. Here the puzzle
+// is printed faintly, three of its inner lines a third of a cell off (a
+// bent page), and a sharp smaller grid, the last puzzle's solution, stands
+// beside it: the stricter ink loses the puzzle and keeps the solution, which
+// is not the grid to read.
+TEST(DetectGrid, KeepsTheFaintGridFoundFirstOverASharperOneBesideIt) {
+    cv::Mat picture(600, 900, CV_8UC3, kWhite);
+    const cv::Scalar faint(245, 245, 245);
+    for (int k = 0; k <= 9; ++k) {
+        const int at = k * 50 + (k == 4 || k == 5 || k == 7 ? 15 : 0);
+        const int thickness = k % 3 == 0 ? 5 : 2;
+        cv::line(picture, cv::Point(40 + at, 60), cv::Point(40 + at, 510), faint, thickness);
+        cv::line(picture, cv::Point(40, 60 + at), cv::Point(490, 60 + at), faint, thickness);
+    }
+    for (int k = 0; k <= 9; ++k) {
+        const int thickness = k % 3 == 0 ? 3 : 1;
+        cv::line(picture, cv::Point(560 + k * 30, 150), cv::Point(560 + k * 30, 420), kBlack, thickness);
+        cv::line(picture, cv::Point(560, 150 + k * 30), cv::Point(830, 150 + k * 30), kBlack, thickness);
+    }
+    GridLocation location;
+    ASSERT_TRUE(LocateGrid(picture, GreyPicture(picture), false, location));
+    const Corners puzzle = {{{40, 60}, {40, 510}, {490, 510}, {490, 60}}};
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_NEAR(location.corners[k].x, puzzle[k].x, 6.0f) << "corner " << k;
+        EXPECT_NEAR(location.corners[k].y, puzzle[k].y, 6.0f) << "corner " << k;
+    }
+}
+
 // A grid that runs out of the picture, past one side or one corner, is
 // refused as such rather than found as a smaller grid or not at all: the
 // cells open onto the edge make its outline far from solid.
