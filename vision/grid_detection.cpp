@@ -141,12 +141,6 @@ void TakeLargerGridUnderEvenLight(const cv::Mat& grey, Corners& corners) {
     if (QuadArea(even) > 1.2 * QuadArea(corners) && FitLatticeToLines(grey, even)) corners = even;
 }
 
-// True when all ten printed lines each way lie where the corners put them.
-bool LinesWhereFound(const cv::Mat& grey, const Corners& corners) {
-    const LatticeFit fit = MeasureLatticeFit(grey, corners);
-    return fit.x == 1.0 && fit.y == 1.0;
-}
-
 // True when the centre of inner (the mean of its corners) lies inside outer.
 bool CentreWithin(const Corners& inner, const Corners& outer) {
     const cv::Point2f centre = (inner[0] + inner[1] + inner[2] + inner[3]) / 4.0f;
@@ -298,10 +292,11 @@ bool LocateGrid(const cv::Mat& source, const cv::Mat& grey, bool camera, GridLoc
         }
     }
     if (found != OutlineSource::kPlain) {
-        bool misfit = false, largerPassedOver = false;
+        bool misfit = false, largerPassedOver = false, inPlace = false;
         PhotoOutline outline = FindPhotoGridOutline(grey, corners, &largerPassedOver);
-        if (outline == PhotoOutline::kCornerOutside ||
-            (outline == PhotoOutline::kFound && !LinesWhereFound(grey, corners))) {
+        const Corners first = corners;
+        if (outline == PhotoOutline::kFound) misfit = !FitLatticeToLines(grey, corners, &inPlace);
+        if (outline == PhotoOutline::kCornerOutside || (outline == PhotoOutline::kFound && !inPlace)) {
             // An outline the printed lines do not bear out where it lies, or
             // one the frame cuts: under blur the grid may have joined print
             // beside it, or a rule running off the page. Searched again with
@@ -313,18 +308,19 @@ bool LocateGrid(const cv::Mat& source, const cv::Mat& grey, bool camera, GridLoc
             // under the stricter ink while a sharper grid beside it (the
             // last puzzle's solution) stays.
             Corners strict;
+            bool strictInPlace = false;
             if (FindPhotoGridOutline(grey, strict, nullptr, kStrictPhotoInkOffset) == PhotoOutline::kFound &&
-                LinesWhereFound(grey, strict) &&
-                (outline == PhotoOutline::kCornerOutside || CentreWithin(strict, corners))) {
+                (outline == PhotoOutline::kCornerOutside || CentreWithin(strict, first)) &&
+                FitLatticeToLines(grey, strict, &strictInPlace) && strictInPlace) {
                 corners = strict;
                 outline = PhotoOutline::kFound;
+                misfit = false;
                 largerPassedOver = false;
             }
         }
         switch (outline) {
             case PhotoOutline::kFound:
                 found = OutlineSource::kPhoto;
-                misfit = !FitLatticeToLines(grey, corners);
                 if (!misfit && largerPassedOver) TakeLargerGridUnderEvenLight(grey, corners);
                 break;
             case PhotoOutline::kCornerOutside: location.cornerOutside = true; break;

@@ -238,11 +238,15 @@ LatticeFit MeasureLatticeFit(const cv::Mat& grey, const std::array<cv::Point2f, 
     return {LinesOneWay(ink, true).lines / 10.0, LinesOneWay(ink, false).lines / 10.0};
 }
 
-bool FitLatticeToLines(const cv::Mat& grey, std::array<cv::Point2f, 4>& corners) {
+bool FitLatticeToLines(const cv::Mat& grey, std::array<cv::Point2f, 4>& corners, bool* linesInPlace) {
     const cv::Mat ink = StraightInk(grey, corners);
     std::array<cv::Point2f, 4> placed = corners;
+    // Stays false when the first way returns early: it saw fewer lines.
+    if (linesInPlace) *linesInPlace = false;
+    int linesSeen = 0;
     for (bool vertical : {true, false}) {
         const LineEvidence seen = LinesOneWay(ink, vertical);
+        linesSeen += seen.lines;
         // Every line where it belongs, block lines too: nothing to move.
         if (seen.lines == 10 && seen.blocks) continue;
         // One cell over either way; one cell more on either side (an outer
@@ -271,6 +275,7 @@ bool FitLatticeToLines(const cv::Mat& grey, std::array<cv::Point2f, 4>& corners)
         }
     }
     corners = placed;
+    if (linesInPlace) *linesInPlace = linesSeen == 20;
     return true;
 }
 

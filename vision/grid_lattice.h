@@ -48,7 +48,9 @@ constexpr int kLinesNeeded = 7;
 // blocks' frame (lines 0, 3, 6 and 9, the inner two thicker than any other
 // line found): a grid so blurred or faintly printed that only its thick
 // lines show is then taken where it was found.
-bool FitLatticeToLines(const cv::Mat& grey, std::array<cv::Point2f, 4>& corners);
+// linesInPlace (may be null) is set when all ten lines each way lay where
+// the corners as given put them.
+bool FitLatticeToLines(const cv::Mat& grey, std::array<cv::Point2f, 4>& corners, bool* linesInPlace = nullptr);
 
 // The grey picture warped onto side × side pixels with the lattice's lines
 // at multiples of (side + extra) / 9, every cell by the perspective of its
