@@ -205,6 +205,42 @@ bool TakeEvenLightReading(bool read, const BoardReading& reading, const BoardRea
            (even.rules == reading.rules && DigitCount(even.digits) > DigitCount(reading.digits));
 }
 
+bool HasDoubtfulCell(const BoardReading& reading) {
+    return std::any_of(reading.doubtful.begin(), reading.doubtful.end(), [](bool d) { return d; });
+}
+
+// A board read with doubt, or with several solutions, may have givens
+// printed in colour: the grey picture weighs the stored channels as red,
+// green and blue, so red or orange print comes out faint, one digit read
+// with doubt and another lost. Such a board is read again in every pixel's
+// darkest channel under even light, where coloured print is as dark as
+// black, and the digits that reading finds in the cells read empty are
+// added when the board then has exactly one solution: every solution of it
+// solves the board as read, so on a board of one solution they are its own.
+// The darker reading is not taken whole: its damage differs (noise and JPEG
+// blocks are strongest in a single channel, a coloured band darkens it) and
+// may lose or misread digits the grey picture held.
+void AddColouredPrint(const DigitModel& model, const cv::Mat& source, const cv::Mat& grey, BoardReading& reading) {
+    const bool doubtfulBoard = reading.rules == RuleOutcome::kHolds && HasDoubtfulCell(reading);
+    if (!doubtfulBoard && reading.rules != RuleOutcome::kSeveral) return;
+    const cv::Mat darkest = DarkestChannel(source);
+    // A grey picture's darkest channel is its grey, give or take rounding.
+    if (darkest.empty() || cv::norm(grey, darkest, cv::NORM_INF) <= 1.0) return;
+    BoardReading dark;
+    if (!ReadGrey(model, source, EvenLight(darkest), false, dark, nullptr)) return;
+    BoardDigits added = reading.digits;
+    for (int cell = 0; cell < kBoardCells; ++cell)
+        if (added[cell] == 0) added[cell] = dark.digits[cell];
+    if (!AddsDigitsOnly(reading.digits, added) || !HasOneSolution(added)) return;
+    for (int cell = 0; cell < kBoardCells; ++cell) {
+        if (reading.digits[cell] != 0 || added[cell] == 0) continue;
+        reading.digits[cell] = added[cell];
+        reading.doubtful[cell] = dark.doubtful[cell];
+        reading.changed[cell] = dark.changed[cell];
+    }
+    reading.rules = RuleOutcome::kHolds;
+}
+
 }  // namespace
 
 bool ReadBoard(const DigitModel& model, const cv::Mat& source, bool camera, BoardReading& reading,
@@ -220,15 +256,20 @@ bool ReadBoard(const DigitModel& model, const cv::Mat& source, bool camera, Boar
     // board to hand over, or as near with more digits. Not for camera
     // frames: most show no grid yet, and each must be quick.
     if (camera || grey.empty() || reading.report.failure == RecognitionFailure::NoModel) return read;
-    if (read && reading.rules == RuleOutcome::kHolds && !HasDoubtfulEmptyCell(reading)) return read;
+    if (read && reading.rules == RuleOutcome::kHolds && !HasDoubtfulEmptyCell(reading)) {
+        AddColouredPrint(model, source, grey, reading);
+        return true;
+    }
     BoardReading even;
     const bool evenRead = ReadGrey(model, source, EvenLight(grey), camera, even, nullptr);
     if (evenRead && TakeEvenLightReading(read, reading, even)) {
         reading = even;
+        AddColouredPrint(model, source, grey, reading);
         return true;
     }
     if (!read && !evenRead && even.report.failure == RecognitionFailure::CornerOutside)
         reading.report = even.report;
+    if (read) AddColouredPrint(model, source, grey, reading);
     return read;
 }
 

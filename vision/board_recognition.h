@@ -113,7 +113,9 @@ struct BoardReading {
 };
 
 // Reads the board in source: every run of RecognitionRuns(camera) read and
-// voted, then the rule check. True when at least 17 digits were read;
+// voted, then the rule check. A picture (not a camera frame) read without
+// one sure board is read again under even light and, for givens printed in
+// colour, in its darkest channel. True when at least 17 digits were read;
 // false with the reason in reading.report otherwise.
 bool ReadBoard(const DigitModel& model, const cv::Mat& source, bool camera, BoardReading& reading,
                cv::Mat* preview = nullptr);

@@ -235,6 +235,16 @@ cv::Mat GreyPicture(const cv::Mat& source) {
     return grey;
 }
 
+cv::Mat DarkestChannel(const cv::Mat& source) {
+    cv::Mat darkest;
+    if (source.empty() || source.type() != CV_8UC3) return darkest;
+    cv::Mat planes[3];
+    cv::split(source, planes);
+    cv::min(planes[0], planes[1], darkest);
+    cv::min(darkest, planes[2], darkest);
+    return darkest;
+}
+
 cv::Mat EvenLight(const cv::Mat& grey) {
     cv::Mat paper, even;
     if (grey.empty()) return even;

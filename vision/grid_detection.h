@@ -110,6 +110,11 @@ bool LocateGrid(const cv::Mat& source, const cv::Mat& grey, bool camera, GridLoc
 // printed on a coloured band leaves no edge of its own and only the print
 // stays dark. An empty picture gives an empty one.
 cv::Mat EvenLight(const cv::Mat& grey);
+// Every pixel's darkest channel (empty for a picture that is not 8-bit
+// three-channel). The grey picture weighs the stored channels as red, green
+// and blue, so red or orange print on white comes out nearly as light as the
+// paper; in its darkest channel any coloured print is as dark as black.
+cv::Mat DarkestChannel(const cv::Mat& source);
 // CutGrid: warps the located grid at the step and pass and cuts its 81
 // cells (see DetectGrid); false for a step or pass out of range.
 bool CutGrid(const cv::Mat& grey, const GridLocation& location, int scaleStep, int pass, bool camera,

@@ -128,6 +128,11 @@ bool UnitsHoldDistinctDigits(const std::array<int, kReadingCells>& digits, std::
     return distinct;
 }
 
+bool HasOneSolution(const std::array<int, kReadingCells>& digits) {
+    KR_solver board;
+    return UnitsHoldDistinctDigits(digits) && CountOf(digits, board) == 1;
+}
+
 RuleCheck CheckReadingRules(const std::array<int, kReadingCells>& read, const ReadingLikelihoods& likelihoods) {
     RuleCheck check;
     check.digits = read;

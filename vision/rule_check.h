@@ -43,4 +43,8 @@ RuleCheck CheckReadingRules(const std::array<int, kReadingCells>& read, const Re
 bool UnitsHoldDistinctDigits(const std::array<int, kReadingCells>& digits,
                              std::array<bool, kReadingCells>* conflict = nullptr);
 
+// True when no unit holds a digit twice and the board has exactly one
+// solution.
+bool HasOneSolution(const std::array<int, kReadingCells>& digits);
+
 }  // namespace masuvo

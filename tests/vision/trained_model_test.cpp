@@ -249,6 +249,12 @@ TEST(TrainedModel, ReadsPhotographedPuzzles) {
         // frame cuts, with a rule running off the page).
         {"image1075.jpg", nullptr, 1.0 / 250},
         {"image1077.jpg", nullptr, 1.0 / 250},
+        // The first row's givens printed in orange-red: faint in the grey
+        // picture, the 7 lost. Under the band the darker reading loses the
+        // banded row's digits, so only its found 7 is added.
+        {"image195.jpg", nullptr},
+        {"image195.jpg",
+         [](float, float y) { return y >= 0.45f && y < 0.55f ? cv::Vec3f(0.95f, 0.75f, 0.45f) : cv::Vec3f(1, 1, 1); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + (c.light ? " under a band" : "") + (c.blur > 0 ? " blurred" : ""));
