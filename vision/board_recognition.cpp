@@ -241,10 +241,10 @@ void AddColouredPrint(const DigitModel& model, const cv::Mat& source, const cv::
     reading.rules = RuleOutcome::kHolds;
 }
 
-}  // namespace
-
-bool ReadBoard(const DigitModel& model, const cv::Mat& source, bool camera, BoardReading& reading,
-               cv::Mat* preview) {
+// The picture as it is, with the readings again under even light and in
+// the darkest channel.
+bool ReadUpright(const DigitModel& model, const cv::Mat& source, bool camera, BoardReading& reading,
+                 cv::Mat* preview) {
     const cv::Mat grey = GreyPicture(source);
     const bool read = ReadGrey(model, source, grey, camera, reading, preview);
     // A shadow's edge, light falling off or a coloured band can hide the
@@ -270,6 +270,44 @@ bool ReadBoard(const DigitModel& model, const cv::Mat& source, bool camera, Boar
     if (!read && !evenRead && even.report.failure == RecognitionFailure::CornerOutside)
         reading.report = even.report;
     if (read) AddColouredPrint(model, source, grey, reading);
+    return read;
+}
+
+// A board read from a picture held sideways or upside down: cells turned
+// away read as other digits or as empty, and the board breaks the rules,
+// has several solutions or too few digits. The outline is found however the
+// picture is turned, so only such a reading is worth turning the picture.
+bool MayBeTurned(bool read, const BoardReading& reading) {
+    if (!read) return reading.report.failure == RecognitionFailure::TooFewDigits;
+    return reading.rules == RuleOutcome::kBroken || reading.rules == RuleOutcome::kSeveral;
+}
+
+}  // namespace
+
+bool ReadBoard(const DigitModel& model, const cv::Mat& source, bool camera, BoardReading& reading,
+               cv::Mat* preview) {
+    const bool read = ReadUpright(model, source, camera, reading, preview);
+    // Phones store a photo taken in portrait sideways, with its turn in a
+    // tag the picture decoder leaves alone; most often the board lies a
+    // quarter counter-clockwise, so that turn is tried first. A turned reading is taken only
+    // when it gives one board to hand over: a board read turned away from
+    // its print hardly ever holds. Not for camera frames: the player turns
+    // the camera.
+    if (camera || !MayBeTurned(read, reading)) return read;
+    static constexpr struct {
+        cv::RotateFlags flag;
+        int quarterTurns;
+    } kTurns[] = {{cv::ROTATE_90_CLOCKWISE, 3}, {cv::ROTATE_90_COUNTERCLOCKWISE, 1}, {cv::ROTATE_180, 2}};
+    for (const auto& turn : kTurns) {
+        cv::Mat turned;
+        cv::rotate(source, turned, turn.flag);
+        BoardReading turnedReading;
+        if (!ReadUpright(model, turned, camera, turnedReading, nullptr)) continue;
+        if (turnedReading.rules != RuleOutcome::kHolds && turnedReading.rules != RuleOutcome::kMended) continue;
+        reading = turnedReading;
+        reading.quarterTurns = turn.quarterTurns;
+        return true;
+    }
     return read;
 }
 

@@ -110,12 +110,19 @@ struct BoardReading {
     std::array<bool, kBoardCells> doubtful{};
     std::array<bool, kBoardCells> changed{};
     RuleOutcome rules = RuleOutcome::kHolds;
+    // Quarter turns counter-clockwise the picture was given to be read: 0
+    // as it is; 1, 2 or 3 when the board lay in it turned a quarter
+    // clockwise, upside down or a quarter counter-clockwise. The cells
+    // above are always the upright board's.
+    int quarterTurns = 0;
 };
 
 // Reads the board in source: every run of RecognitionRuns(camera) read and
 // voted, then the rule check. A picture (not a camera frame) read without
 // one sure board is read again under even light and, for givens printed in
-// colour, in its darkest channel. True when at least 17 digits were read;
+// colour, in its darkest channel; one that gives no board to hand over is
+// read again turned a quarter either way and upside down, and a turned
+// reading that gives one is taken. True when at least 17 digits were read;
 // false with the reason in reading.report otherwise.
 bool ReadBoard(const DigitModel& model, const cv::Mat& source, bool camera, BoardReading& reading,
                cv::Mat* preview = nullptr);

@@ -222,7 +222,8 @@ TEST(TrainedModel, ReadsThePuzzleNotTheSolutionPrintedBesideIt) {
 // pale red print with a pink band (143) or a blue band (72, the same page)
 // across the middle: in the band a given fades into the paper, and the board read without it has one
 // solution after a mend (pink) or as read, with the lost given's cell in
-// doubt (blue); under even light the given shows again.
+// doubt (blue); under even light the given shows again. Photos held
+// sideways or upside down are read turned back.
 TEST(TrainedModel, ReadsPhotographedPuzzles) {
     DigitModel model;
     std::string message;
@@ -233,6 +234,9 @@ TEST(TrainedModel, ReadsPhotographedPuzzles) {
         Light light;  // null: as taken
         // A blur's sigma as a share of the picture's longer side, 0 for none.
         double blur = 0.0;
+        // How the photo is turned before reading, as a phone stores a
+        // picture taken in portrait; -1 for not at all.
+        int turn = -1;
     };
     const Case cases[] = {
         {"image36.jpg", nullptr},
@@ -255,9 +259,14 @@ TEST(TrainedModel, ReadsPhotographedPuzzles) {
         {"image195.jpg", nullptr},
         {"image195.jpg",
          [](float, float y) { return y >= 0.45f && y < 0.55f ? cv::Vec3f(0.95f, 0.75f, 0.45f) : cv::Vec3f(1, 1, 1); }},
+        // Held sideways either way or upside down: read turned back.
+        {"image36.jpg", nullptr, 0.0, cv::ROTATE_90_COUNTERCLOCKWISE},
+        {"image111.jpg", nullptr, 0.0, cv::ROTATE_90_CLOCKWISE},
+        {"image143.jpg", nullptr, 0.0, cv::ROTATE_180},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.name) + (c.light ? " under a band" : "") + (c.blur > 0 ? " blurred" : ""));
+        SCOPED_TRACE(std::string(c.name) + (c.light ? " under a band" : "") + (c.blur > 0 ? " blurred" : "") +
+                     (c.turn >= 0 ? " turned " + std::to_string(c.turn) : ""));
         const std::string path = folder + "/" + c.name;
         cv::Mat photo;
         PictureFailure failure;
@@ -265,6 +274,7 @@ TEST(TrainedModel, ReadsPhotographedPuzzles) {
         ASSERT_FALSE(photo.empty()) << path;
         if (c.light) Lit(photo, c.light);
         if (c.blur > 0) cv::GaussianBlur(photo, photo, cv::Size(0, 0), c.blur * std::max(photo.cols, photo.rows));
+        if (c.turn >= 0) cv::rotate(photo, photo, c.turn);
         // The truth: two lines about the camera, then nine rows of nine
         // digits, 0 for an empty cell.
         std::ifstream truthFile(path.substr(0, path.rfind('.')) + ".dat");
