@@ -266,7 +266,10 @@ TEST(TrainedModel, ReadsPhotographedPuzzles) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + (c.light ? " under a band" : "") + (c.blur > 0 ? " blurred" : "") +
-                     (c.turn >= 0 ? " turned " + std::to_string(c.turn) : ""));
+                     (c.turn == cv::ROTATE_90_CLOCKWISE          ? " turned a quarter clockwise"
+                      : c.turn == cv::ROTATE_180                  ? " upside down"
+                      : c.turn == cv::ROTATE_90_COUNTERCLOCKWISE ? " turned a quarter counter-clockwise"
+                                                                  : ""));
         const std::string path = folder + "/" + c.name;
         cv::Mat photo;
         PictureFailure failure;
