@@ -83,7 +83,7 @@ for photo in "${photos[@]}"; do
   fi
   wrong=0 caught=0 flagged=0
   marks=" $(printf '%s' "${doubtful:--}" | tr ';' ' ') "
-  [ "$doubtful" = "-" ] || [ -z "$doubtful" ] || flagged=$(printf '%s' "$doubtful" | tr ';' '\n' | wc -l)
+  [ "$doubtful" = "-" ] || [ -z "$doubtful" ] || flagged=$(printf '%s\n' "$doubtful" | tr ';' '\n' | wc -l)
   for ((i = 0; i < 81; i++)); do
     if [ "${expected:i:1}" != "${read_board:i:1}" ]; then
       wrong=$((wrong + 1))
