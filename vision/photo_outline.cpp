@@ -155,7 +155,9 @@ PhotoOutline FindPhotoGridOutline(const cv::Mat& grey, Corners& corners, bool* l
     bool cut = false;
     for (const std::vector<cv::Point>& contour : contours) {
         const cv::Rect r = cv::boundingRect(contour);
-        if (r.width < width / 4 || r.height < height / 4) continue;
+        // A page photographed whole shows the puzzle a fifth of its width
+        // or less; smaller print is letters and rules, not a grid to read.
+        if (r.width < width / 6 || r.height < height / 6) continue;
         std::vector<cv::Point> hull, quad;
         cv::convexHull(contour, hull);
         const double perimeter = cv::arcLength(hull, true);

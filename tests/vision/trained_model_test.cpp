@@ -223,7 +223,8 @@ TEST(TrainedModel, ReadsThePuzzleNotTheSolutionPrintedBesideIt) {
 // across the middle: in the band a given fades into the paper, and the board read without it has one
 // solution after a mend (pink) or as read, with the lost given's cell in
 // doubt (blue); under even light the given shows again. Photos held
-// sideways or upside down are read turned back.
+// sideways or upside down are read turned back, and a puzzle a fifth of
+// the picture's width is found.
 TEST(TrainedModel, ReadsPhotographedPuzzles) {
     DigitModel model;
     std::string message;
@@ -237,6 +238,10 @@ TEST(TrainedModel, ReadsPhotographedPuzzles) {
         // How the photo is turned before reading, as a phone stores a
         // picture taken in portrait; -1 for not at all.
         int turn = -1;
+        // The photo in the middle of a picture three times as wide and
+        // high, its edges drawn out: a page photographed whole, the puzzle
+        // a fifth of its width.
+        bool small = false;
     };
     const Case cases[] = {
         {"image36.jpg", nullptr},
@@ -263,13 +268,16 @@ TEST(TrainedModel, ReadsPhotographedPuzzles) {
         {"image36.jpg", nullptr, 0.0, cv::ROTATE_90_COUNTERCLOCKWISE},
         {"image111.jpg", nullptr, 0.0, cv::ROTATE_90_CLOCKWISE},
         {"image143.jpg", nullptr, 0.0, cv::ROTATE_180},
+        {"image143.jpg", nullptr, 0.0, -1, true},
+        {"image111.jpg", nullptr, 0.0, -1, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + (c.light ? " under a band" : "") + (c.blur > 0 ? " blurred" : "") +
                      (c.turn == cv::ROTATE_90_CLOCKWISE          ? " turned a quarter clockwise"
                       : c.turn == cv::ROTATE_180                  ? " upside down"
                       : c.turn == cv::ROTATE_90_COUNTERCLOCKWISE ? " turned a quarter counter-clockwise"
-                                                                  : ""));
+                                                                  : "") +
+                     (c.small ? " small in a large picture" : ""));
         const std::string path = folder + "/" + c.name;
         cv::Mat photo;
         PictureFailure failure;
@@ -278,6 +286,8 @@ TEST(TrainedModel, ReadsPhotographedPuzzles) {
         if (c.light) Lit(photo, c.light);
         if (c.blur > 0) cv::GaussianBlur(photo, photo, cv::Size(0, 0), c.blur * std::max(photo.cols, photo.rows));
         if (c.turn >= 0) cv::rotate(photo, photo, c.turn);
+        if (c.small)
+            cv::copyMakeBorder(photo, photo, photo.rows, photo.rows, photo.cols, photo.cols, cv::BORDER_REPLICATE);
         // The truth: two lines about the camera, then nine rows of nine
         // digits, 0 for an empty cell.
         std::ifstream truthFile(path.substr(0, path.rfind('.')) + ".dat");
