@@ -282,18 +282,46 @@ bool MayBeTurned(bool read, const BoardReading& reading) {
     return reading.rules == RuleOutcome::kBroken || reading.rules == RuleOutcome::kSeveral;
 }
 
+// Light print on a dark ground, as in a screenshot of a dark theme: the
+// ink thresholds find the ground between the lines, the cells read empty or
+// as blots, and the picture as a whole is dark.
+bool MayBeLightOnDark(const cv::Mat& source, bool read, const BoardReading& reading) {
+    const bool noGrid = !read && reading.report.failure == RecognitionFailure::NoGrid;
+    if (!noGrid && !MayBeTurned(read, reading)) return false;
+    const cv::Mat grey = GreyPicture(source);
+    return !grey.empty() && cv::mean(grey)[0] < 128.0;
+}
+
+// A reading of the picture changed (turned, or its light and dark swapped)
+// is taken only when it gives one board to hand over.
+bool GivesOneBoard(bool read, const BoardReading& reading) {
+    return read && (reading.rules == RuleOutcome::kHolds || reading.rules == RuleOutcome::kMended);
+}
+
 }  // namespace
 
 bool ReadBoard(const DigitModel& model, const cv::Mat& source, bool camera, BoardReading& reading,
                cv::Mat* preview) {
     const bool read = ReadUpright(model, source, camera, reading, preview);
+    // Camera frames are read as they come: most show no grid yet, each must
+    // be quick, and the player turns the camera.
+    if (camera) return read;
+    if (MayBeLightOnDark(source, read, reading)) {
+        cv::Mat negative;
+        cv::bitwise_not(source, negative);
+        BoardReading swapped;
+        if (GivesOneBoard(ReadUpright(model, negative, camera, swapped, nullptr), swapped)) {
+            reading = swapped;
+            reading.lightOnDark = true;
+            return true;
+        }
+    }
     // Phones store a photo taken in portrait sideways, with its turn in a
     // tag the picture decoder leaves alone; most often the board lies a
     // quarter counter-clockwise, so that turn is tried first. A turned reading is taken only
     // when it gives one board to hand over: a board read turned away from
-    // its print hardly ever holds. Not for camera frames: the player turns
-    // the camera.
-    if (camera || !MayBeTurned(read, reading)) return read;
+    // its print hardly ever holds.
+    if (!MayBeTurned(read, reading)) return read;
     static constexpr struct {
         cv::RotateFlags flag;
         int quarterTurns;
@@ -302,8 +330,7 @@ bool ReadBoard(const DigitModel& model, const cv::Mat& source, bool camera, Boar
         cv::Mat turned;
         cv::rotate(source, turned, turn.flag);
         BoardReading turnedReading;
-        if (!ReadUpright(model, turned, camera, turnedReading, nullptr)) continue;
-        if (turnedReading.rules != RuleOutcome::kHolds && turnedReading.rules != RuleOutcome::kMended) continue;
+        if (!GivesOneBoard(ReadUpright(model, turned, camera, turnedReading, nullptr), turnedReading)) continue;
         reading = turnedReading;
         reading.quarterTurns = turn.quarterTurns;
         return true;

@@ -115,14 +115,17 @@ struct BoardReading {
     // clockwise, upside down or a quarter counter-clockwise. The cells
     // above are always the upright board's.
     int quarterTurns = 0;
+    // Read with light and dark swapped: light print on a dark ground.
+    bool lightOnDark = false;
 };
 
 // Reads the board in source: every run of RecognitionRuns(camera) read and
 // voted, then the rule check. A picture (not a camera frame) read without
 // one sure board is read again under even light and, for givens printed in
 // colour, in its darkest channel; one that gives no board to hand over is
-// read again turned a quarter either way and upside down, and a turned
-// reading that gives one is taken. True when at least 17 digits were read;
+// read again with light and dark swapped when the picture is dark, and
+// turned a quarter either way and upside down; the first such reading that
+// gives one is taken. True when at least 17 digits were read;
 // false with the reason in reading.report otherwise.
 bool ReadBoard(const DigitModel& model, const cv::Mat& source, bool camera, BoardReading& reading,
                cv::Mat* preview = nullptr);

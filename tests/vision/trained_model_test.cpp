@@ -146,6 +146,28 @@ TEST(TrainedModel, ReadsPuzzlesPrintedInFontsItNeverSaw) {
     }
 }
 
+// A screenshot of a dark theme: light print on a dark ground, read with
+// light and dark swapped; a page's grey ground is not mistaken for one.
+TEST(TrainedModel, ReadsLightPrintOnADarkGround) {
+    DigitModel model;
+    std::string message;
+    ASSERT_TRUE(ReadDigitModel(kShippedModel, model, message)) << message;
+    const BoardDigits expected = PuzzleDigits();
+    for (const int font : {cv::FONT_HERSHEY_SIMPLEX, cv::FONT_HERSHEY_TRIPLEX}) {
+        SCOPED_TRACE(font);
+        cv::Mat page = PrintedPuzzle(font, 1.2, 2, 48, 0.0);
+        cv::bitwise_not(page, page);
+        BoardReading reading;
+        ASSERT_TRUE(ReadBoard(model, page, false, reading));
+        EXPECT_TRUE(reading.lightOnDark);
+        for (int cell = 0; cell < 81; ++cell) EXPECT_EQ(reading.digits[cell], expected[cell]) << "cell " << cell;
+    }
+    BoardReading reading;
+    ASSERT_TRUE(ReadBoard(model, PrintedPuzzle(cv::FONT_HERSHEY_SIMPLEX, 1.2, 2, 48, 0.0) * 0.45, false, reading));
+    EXPECT_FALSE(reading.lightOnDark);
+    EXPECT_EQ(reading.digits, expected);
+}
+
 // The printed page under light a phone meets: the grid's outline and the
 // cells in the dark must come through a hard shadow's edge, light falling
 // off across the page and a row printed on a coloured band.
