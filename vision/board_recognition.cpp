@@ -318,9 +318,9 @@ bool ReadBoard(const DigitModel& model, const cv::Mat& source, bool camera, Boar
     }
     // Phones store a photo taken in portrait sideways, with its turn in a
     // tag the picture decoder leaves alone; most often the board lies a
-    // quarter counter-clockwise, so that turn is tried first. A turned reading is taken only
-    // when it gives one board to hand over: a board read turned away from
-    // its print hardly ever holds.
+    // quarter counter-clockwise, so the clockwise turn is tried first. A
+    // turned reading is taken only when it gives one board to hand over: a
+    // board read turned away from its print hardly ever holds.
     if (!MayBeTurned(read, reading)) return read;
     static constexpr struct {
         cv::RotateFlags flag;
